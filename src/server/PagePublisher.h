@@ -25,6 +25,7 @@ class PagePublisher {
 public:
     static constexpr int kDefaultPageRows = 500;
 
+    // databaseFile: a SQLite file, or a postgresql://user:password@host:port/name address.
     PagePublisher(QString databaseFile, int pageRows = kDefaultPageRows);
     ~PagePublisher();
     PagePublisher(const PagePublisher&) = delete;
@@ -51,7 +52,8 @@ private:
     QSqlDatabase m_db;
     Ranking m_changeRanking;
     Ranking m_bigRanking;
-    qint64 m_dataVersion = -1;
+    QString m_dataVersion;  // what the rankings were made from
+    bool m_postgres = false;
 };
 
 }  // namespace quarrow

@@ -4,10 +4,12 @@
 #include "download/PageContract.h"
 #include "server/PagePublisher.h"
 #include "server/PageServer.h"
+#include "server/PostgresTables.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QHostAddress>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -28,9 +30,11 @@ int main(int argc, char* argv[]) {
         "Publishes a Quarrow database's operator data for 'quarrow-cli download' and the desktop "
         "program's download command."));
     parser.addHelpOption();
-    const QCommandLineOption databaseOption(QStringLiteral("database"),
-                                            QStringLiteral("The Quarrow database file to publish."),
-                                            QStringLiteral("PATH"));
+    const QCommandLineOption databaseOption(
+        QStringLiteral("database"),
+        QStringLiteral("The Quarrow database file to publish, or a "
+                       "postgresql://user:password@host:port/name address."),
+        QStringLiteral("PATH|URL"));
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("The port to answer on."),
                                         QStringLiteral("N"),
                                         QString::number(quarrow::PageContract::kDefaultPort));
@@ -52,8 +56,6 @@ int main(int argc, char* argv[]) {
     if (!parser.isSet(databaseOption))
         return fail(QStringLiteral("--database PATH names the database to publish"), 2);
     const QString database = parser.value(databaseOption);
-    if (database.startsWith(QLatin1String("postgresql:"), Qt::CaseInsensitive))
-        return fail(QStringLiteral("this build publishes SQLite files only"), 2);
     bool ok = false;
     const int port = parser.value(portOption).toInt(&ok);
     if (!ok || port < 0 || port > 65535)
@@ -75,7 +77,11 @@ int main(int argc, char* argv[]) {
             QStringLiteral("cannot listen on %1 port %2: %3").arg(address.toString()).arg(port).arg(error),
             1);
     // Scripts that start the server on port 0 read the port from this line.
-    std::printf("quarrow-server: serving %s on http://%s:%u/\n", database.toUtf8().constData(),
+    // The address may carry a password: only its database part is shown.
+    const QString shown = quarrow::PostgresTables::isAddress(database)
+                              ? QUrl(database).adjusted(QUrl::RemoveUserInfo).toString()
+                              : database;
+    std::printf("quarrow-server: serving %s on http://%s:%u/\n", shown.toUtf8().constData(),
                 address.toString().toUtf8().constData(), static_cast<unsigned>(server.port()));
     std::fflush(stdout);
     return QCoreApplication::exec();
