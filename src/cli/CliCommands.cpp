@@ -65,6 +65,11 @@ const std::vector<CliCommand>& cliCommands() {
          &runRelay},
         {"capture", "", "store the main-force alerts of both monitor lists once, for all stocks",
          &runCapture},
+        {"download", "[--from yyyy-mm-dd] [--server URL] [--yes-to-all|--no-to-all] [--shutdown]",
+         "download operator data and block trades from a server such as quarrow-server", &runDownload},
+        {"publish", "--to postgresql://user:password@host:port/name",
+         "copy the operator data into PostgreSQL for quarrow-server --database postgresql://...",
+         &runPublish},
     };
     return commands;
 }

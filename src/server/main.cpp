@@ -1,0 +1,88 @@
+// quarrow-server: publishes a Quarrow database in the two pages the download reads, so
+// one user who mines every day can serve a group of friends.
+
+#include "download/PageContract.h"
+#include "server/PagePublisher.h"
+#include "server/PageServer.h"
+#include "server/PostgresTables.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace {
+
+int fail(const QString& message, int status) {
+    std::fprintf(stderr, "quarrow-server: %s\n", message.toUtf8().constData());
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quarrow-server"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Publishes a Quarrow database's operator data for 'quarrow-cli download' and the desktop "
+        "program's download command."));
+    parser.addHelpOption();
+    const QCommandLineOption databaseOption(
+        QStringLiteral("database"),
+        QStringLiteral("The Quarrow database file to publish, or a "
+                       "postgresql://user:password@host:port/name address."),
+        QStringLiteral("PATH|URL"));
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("The port to answer on."),
+                                        QStringLiteral("N"),
+                                        QString::number(quarrow::PageContract::kDefaultPort));
+    const QCommandLineOption listenOption(
+        QStringLiteral("listen"),
+        QStringLiteral(
+            "The address to answer on: 127.0.0.1 (this computer only) or 0.0.0.0 (every network)."),
+        QStringLiteral("ADDRESS"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption rowsOption(QStringLiteral("page-rows"), QStringLiteral("Data rows on one page."),
+                                        QStringLiteral("N"),
+                                        QString::number(quarrow::PagePublisher::kDefaultPageRows));
+    parser.addOptions({databaseOption, portOption, listenOption, rowsOption});
+    if (!parser.parse(QCoreApplication::arguments()))
+        return fail(parser.errorText(), 2);
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fputs(parser.helpText().toUtf8().constData(), stdout);
+        return 0;
+    }
+    if (!parser.isSet(databaseOption))
+        return fail(QStringLiteral("--database PATH names the database to publish"), 2);
+    const QString database = parser.value(databaseOption);
+    bool ok = false;
+    const int port = parser.value(portOption).toInt(&ok);
+    if (!ok || port < 0 || port > 65535)
+        return fail(QStringLiteral("--port takes a whole number from 0 to 65535"), 2);
+    const int rows = parser.value(rowsOption).toInt(&ok);
+    if (!ok || rows < 1 || rows > 100000)
+        return fail(QStringLiteral("--page-rows takes a whole number from 1 to 100000"), 2);
+    const QHostAddress address(parser.value(listenOption));
+    if (address.isNull())
+        return fail(QStringLiteral("--listen takes an IP address"), 2);
+
+    quarrow::PagePublisher publisher(database, rows);
+    QString error;
+    if (!publisher.open(&error))
+        return fail(QStringLiteral("cannot open the database: %1").arg(error), 1);
+    quarrow::PageServer server(publisher);
+    if (!server.listen(address, static_cast<quint16>(port), &error))
+        return fail(
+            QStringLiteral("cannot listen on %1 port %2: %3").arg(address.toString()).arg(port).arg(error),
+            1);
+    // Scripts that start the server on port 0 read the port from this line.
+    // The address may carry a password: only its database part is shown.
+    const QString shown = quarrow::PostgresTables::isAddress(database)
+                              ? QUrl(database).adjusted(QUrl::RemoveUserInfo).toString()
+                              : database;
+    std::printf("quarrow-server: serving %s on http://%s:%u/\n", shown.toUtf8().constData(),
+                address.toString().toUtf8().constData(), static_cast<unsigned>(server.port()));
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
