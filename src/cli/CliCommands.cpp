@@ -70,6 +70,12 @@ const std::vector<CliCommand>& cliCommands() {
         {"publish", "--to postgresql://user:password@host:port/name",
          "copy the operator data into PostgreSQL for quarrow-server --database postgresql://...",
          &runPublish},
+        {"scorecard",
+         "[--from yyyy-mm-dd] [--to yyyy-mm-dd] [--min-count N] [--side buy|sell] [--days 1,2,3,5,10] "
+         "[--sort avgH|winH|count] [--top N] [--dept NAME] [--format table|csv]",
+         "the departments' track record: how their stocks went 1, 2, 3, 5 and 10 trading days after they "
+         "bought or sold",
+         &runScorecard},
     };
     return commands;
 }
