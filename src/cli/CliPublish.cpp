@@ -9,25 +9,39 @@
 namespace quarrow {
 
 int runPublish(CliContext& context, const QStringList& arguments) {
-    static const char* synopsis = "--to postgresql://user:password@host:port/name";
+    static const char* synopsis = "--to postgresql://user@host:port/name [--password-file FILE]";
     QCommandLineParser parser;
     const QCommandLineOption toOption(
-        QStringLiteral("to"), QStringLiteral("The PostgreSQL database to fill."), QStringLiteral("URL"));
-    parser.addOption(toOption);
+        QStringLiteral("to"),
+        QStringLiteral(
+            "The PostgreSQL database to fill. Its password comes from PGPASSWORD, --password-file or "
+            "PostgreSQL's password file (PGPASSFILE, ~/.pgpass) rather than the address, which the "
+            "process list shows."),
+        QStringLiteral("URL"));
+    const QCommandLineOption passwordFileOption(
+        QStringLiteral("password-file"),
+        QStringLiteral("A file whose first line is the PostgreSQL password."), QStringLiteral("FILE"));
+    parser.addOptions({toOption, passwordFileOption});
     if (!parseCommandLine(parser, arguments, synopsis))
         return kExitUsage;
     const QString address = parser.value(toOption);
     if (!PostgresTables::isAddress(address) || !parser.positionalArguments().isEmpty()) {
-        printError(QStringLiteral("publish takes --to postgresql://user:password@host:port/name"));
+        printError(QStringLiteral("publish takes --to postgresql://user@host:port/name"));
+        return kExitUsage;
+    }
+    QString password;
+    QString error;
+    if (parser.isSet(passwordFileOption) &&
+        !PostgresTables::readPasswordFile(parser.value(passwordFileOption), &password, &error)) {
+        printError(error);
         return kExitUsage;
     }
     TDataBase db(context.home.databaseFile());
     if (!openDatabaseOrReport(db))
         return kExitFailure;
     PostgresTables::CopyCounts counts;
-    QString error;
     const QString shown = QUrl(address).adjusted(QUrl::RemoveUserInfo).toString();
-    if (!PostgresTables::copyFrom(db, address, &counts, &error)) {
+    if (!PostgresTables::copyFrom(db, address, &counts, &error, password)) {
         printError(
             QStringLiteral("cannot publish to %1: %2; it holds what it held before").arg(shown, error));
         return kExitFailure;
