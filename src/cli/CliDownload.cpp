@@ -98,14 +98,17 @@ int runDownload(CliCall& call) {
 int runPublish(CliCall& call) {
     const QString address = call.value(QStringLiteral("to"));
     if (!PostgresTables::isAddress(address))
-        return call.usageError(
-            QStringLiteral("publish takes --to postgresql://user:password@host:port/name"));
+        return call.usageError(QStringLiteral("publish takes --to postgresql://user@host:port/name"));
+    QString password;
+    QString error;
+    if (call.isSet(QStringLiteral("password-file")) &&
+        !PostgresTables::readPasswordFile(call.value(QStringLiteral("password-file")), &password, &error))
+        return call.usageError(error);
     if (const int status = call.prepare(); status != kExitOk)
         return status;
     PostgresTables::CopyCounts counts;
-    QString error;
     const QString shown = QUrl(address).adjusted(QUrl::RemoveUserInfo).toString();
-    if (!PostgresTables::copyFrom(call.services().store(), address, &counts, &error)) {
+    if (!PostgresTables::copyFrom(call.services().store(), address, &counts, &error, password)) {
         printError(
             QStringLiteral("cannot publish to %1: %2; it holds what it held before").arg(shown, error));
         return kExitFailure;
@@ -153,8 +156,12 @@ const CliCommand& publishCommand() {
         .name = QStringLiteral("publish"),
         .summary = QStringLiteral(
             "copy the operator data into PostgreSQL for quarrow-server --database postgresql://..."),
-        .options = {{QStringLiteral("to"), QStringLiteral("postgresql://user:password@host:port/name"),
-                     QStringLiteral("The PostgreSQL database to fill.")}},
+        .options = {{QStringLiteral("to"), QStringLiteral("postgresql://user@host:port/name"),
+                     QStringLiteral("The PostgreSQL database to fill. Its password comes from PGPASSWORD, "
+                                    "--password-file or PostgreSQL's password file (PGPASSFILE, ~/.pgpass) "
+                                    "rather than the address, which the process list shows.")},
+                    {QStringLiteral("password-file"), QStringLiteral("FILE"),
+                     QStringLiteral("A file whose first line is the PostgreSQL password.")}},
         .required = {QStringLiteral("to")},
         .needs = kNeedsStore,
         .run = &runPublish,
