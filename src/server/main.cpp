@@ -32,8 +32,11 @@ int main(int argc, char* argv[]) {
     parser.addHelpOption();
     const QCommandLineOption databaseOption(
         QStringLiteral("database"),
-        QStringLiteral("The Quarrow database file to publish, or a "
-                       "postgresql://user:password@host:port/name address."),
+        QStringLiteral("The Quarrow database file to publish (only read), or a "
+                       "postgresql://user@host:port/name address. The PostgreSQL password is best "
+                       "kept out of the address, where the process list shows it: the server reads it "
+                       "from PGPASSWORD, from --password-file, or from the password file of PostgreSQL "
+                       "(PGPASSFILE, else ~/.pgpass)."),
         QStringLiteral("PATH|URL"));
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("The port to answer on."),
                                         QStringLiteral("N"),
@@ -46,7 +49,15 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption rowsOption(QStringLiteral("page-rows"), QStringLiteral("Data rows on one page."),
                                         QStringLiteral("N"),
                                         QString::number(quarrow::PagePublisher::kDefaultPageRows));
-    parser.addOptions({databaseOption, portOption, listenOption, rowsOption});
+    const QCommandLineOption passwordFileOption(
+        QStringLiteral("password-file"),
+        QStringLiteral("A file whose first line is the PostgreSQL password."), QStringLiteral("FILE"));
+    const QCommandLineOption connectionsOption(
+        QStringLiteral("max-connections"),
+        QStringLiteral("Connections served at once; more are closed as they come."), QStringLiteral("N"),
+        QString::number(quarrow::PageServer::Limits().maxConnections));
+    parser.addOptions(
+        {databaseOption, portOption, listenOption, rowsOption, passwordFileOption, connectionsOption});
     if (!parser.parse(QCoreApplication::arguments()))
         return fail(parser.errorText(), 2);
     if (parser.isSet(QStringLiteral("help"))) {
@@ -66,12 +77,22 @@ int main(int argc, char* argv[]) {
     const QHostAddress address(parser.value(listenOption));
     if (address.isNull())
         return fail(QStringLiteral("--listen takes an IP address"), 2);
+    quarrow::PageServer::Limits limits;
+    limits.maxConnections = parser.value(connectionsOption).toInt(&ok);
+    if (!ok || limits.maxConnections < 1 || limits.maxConnections > 100000)
+        return fail(QStringLiteral("--max-connections takes a whole number from 1 to 100000"), 2);
 
-    quarrow::PagePublisher publisher(database, rows);
     QString error;
+    QString password;
+    if (parser.isSet(passwordFileOption) &&
+        !quarrow::PostgresTables::readPasswordFile(parser.value(passwordFileOption), &password, &error))
+        return fail(error, 2);
+    quarrow::PagePublisher publisher(database, rows, password);
     if (!publisher.open(&error))
         return fail(QStringLiteral("cannot open the database: %1").arg(error), 1);
-    quarrow::PageServer server(publisher);
+    quarrow::PageServer server(publisher, limits);
+    // A commit to the database (the miner's, the relay's) is taken in beside the requests.
+    server.refreshInBackground(250);
     if (!server.listen(address, static_cast<quint16>(port), &error))
         return fail(
             QStringLiteral("cannot listen on %1 port %2: %3").arg(address.toString()).arg(port).arg(error),
